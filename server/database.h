@@ -1,0 +1,106 @@
+#pragma once
+
+#include "jsonschema.h"
+#include "zrsvr_export.h"
+#include "common/recordset.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <memory>
+
+namespace zr::server {
+
+/// One open database of the reference server, chosen by server name:
+///   ""                          the embedded default: an SQLite file, by default
+///                               <data folder>/Zerith/zrrequirements.db, or the
+///                               file named by the environment variable
+///                               ZRREQ_DATABASE; created with the schema and the
+///                               sample department on first use;
+///   "sqlite:///path/file.db"    an SQLite file (created the same way);
+///   "postgresql://user[:password]@host[:port]/dbname"
+///                               a PostgreSQL database (its schema is made by
+///                               initialize(), e.g. through `zrreq init-db`).
+/// Anything else, or a server that cannot be reached, throws ZrError 462.
+/// SQL that differs between SQLite and PostgreSQL is written here and nowhere else.
+class ZRSVR_EXPORT Database
+{
+public:
+    /// The database of `serverName` for the calling thread, opened once and shared.
+    static std::shared_ptr<Database> open(const QString &serverName);
+    /// Closes every database this thread opened (tests switch files with it).
+    static void closeAll();
+    /// The file the embedded default uses.
+    static QString defaultFilePath();
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString serverName() const { return m_serverName; }
+    SqlDialect dialect() const { return m_schema.dialect(); }
+    const JsonSchema &schema() const { return m_schema; }
+    QSqlDatabase connection() const { return QSqlDatabase::database(m_connectionName, false); }
+
+    /// The description of a table or view the server serves; throws
+    /// ErrUnknownTable with `source` for any other name.
+    const SchemaTable &knownTable(const QString &name, const QString &source) const;
+
+    /// True when the requirement tables exist.
+    bool hasSchema();
+    /// Drops every table of the schema and creates them again, with the
+    /// sample department when `withSample` is true.
+    void initialize(bool withSample);
+
+    /// Runs one statement with bound values; prepared statements are reused.
+    /// Throws ErrDatabase with `source` on failure.
+    QSqlQuery &exec(const QString &sql, const QVariantList &values, const QString &source);
+    /// Runs a script of statements separated by ";" (quotes and comments respected).
+    void runScript(const QString &script, const QString &source);
+
+    /// Rows of `table` (the given columns, or all) matching a filter already
+    /// bound by parseFilter, as an unmodified Recordset positioned on the first row.
+    Recordset select(const SchemaTable &table, const QStringList &columns, const QString &whereSql,
+                     const QVariantList &values, const QString &orderBy, const QString &source);
+    /// Recordset fields for columns of a described table.
+    static QList<Field> fieldsFor(const SchemaTable &table, const QStringList &columns = {});
+    /// Fills a new Recordset with `fields` from every row of `query`.
+    static Recordset fetch(QSqlQuery &query, const QList<Field> &fields, const QList<SqlType> &types);
+
+    /// A transaction scope. Read scopes are read-only; a scope opened while
+    /// another is open joins it (look-ups batched in one call share it).
+    /// A write scope rolls back unless commit() was called.
+    class ZRSVR_EXPORT Transaction
+    {
+    public:
+        enum Kind { Read, Write };
+        Transaction(Database &db, Kind kind, const QString &source);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+    private:
+        Database &m_db;
+        QString m_source;
+        Kind m_kind = Read;
+        bool m_outer = false;
+        bool m_done = false;
+    };
+
+private:
+    Database(const QString &serverName, const QString &connectionName, SqlDialect dialect);
+    void execControl(const QString &sql, const QString &source);
+
+    QString m_serverName;
+    QString m_connectionName;
+    JsonSchema m_schema;
+    QHash<QString, QSqlQuery> m_statements;
+    int m_depth = 0;
+};
+
+/// Splits an SQL script into statements (";" outside quotes, "--" comments dropped).
+ZRSVR_EXPORT QStringList SplitSqlScript(const QString &script);
+
+} // namespace zr::server

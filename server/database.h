@@ -5,7 +5,9 @@
 #include "common/recordset.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 #include <functional>
@@ -21,20 +23,37 @@ namespace zr::server {
 ///                               <data folder>/Zerith/zrrequirements.db, or the
 ///                               file named by the environment variable
 ///                               ZRREQ_DATABASE; created with the schema and the
-///                               sample department on first use;
+///                               sample department when the file is new (missing,
+///                               empty, or a database without any table);
 ///   "sqlite:///path/file.db"    an SQLite file (created the same way);
 ///   "postgresql://user[:password]@host[:port]/dbname"
 ///                               a PostgreSQL database (its schema is made by
 ///                               initialize(), e.g. through `zrreq init-db`).
-/// Anything else, or a server that cannot be reached, throws ZrError 462.
+/// Anything else, or a server that cannot be reached, throws ZrError 462; a
+/// refused login ErrAuthentication, a missing PostgreSQL database
+/// ErrNoSuchDatabase, a file that is no database or a folder ErrNotADatabase,
+/// an SQLite file with other tables ErrNoRequirementTables. A database locked
+/// by another program is waited for LockWaitSeconds, then ErrDatabaseBusy.
+/// No message carries a password.
 /// SQL that differs between SQLite and PostgreSQL is written here and nowhere else.
 class ZRSVR_EXPORT Database
 {
 public:
+    /// How long a statement waits for another program's lock before ErrDatabaseBusy.
+    static constexpr int LockWaitSeconds = 5;
+
+    enum class Opening {
+        Use,        ///< a new SQLite file gets the schema and the sample; others must hold the tables
+        Initialize  ///< the caller calls initialize() next: nothing is checked or created
+    };
     /// The database of `serverName` for the calling thread, opened once and shared.
-    static std::shared_ptr<Database> open(const QString &serverName);
+    static std::shared_ptr<Database> open(const QString &serverName, Opening opening = Opening::Use);
     /// Closes every database this thread opened (tests switch files with it).
     static void closeAll();
+    /// Whether open() on this thread gives a new SQLite file the schema and
+    /// the sample (true by default). A command that only reads turns it off:
+    /// a missing file is then ErrNoSuchDatabase, an empty one ErrNoRequirementTables.
+    static void setCreatesNew(bool creates);
     /// The file the embedded default uses.
     static QString defaultFilePath();
 
@@ -43,6 +62,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     QString serverName() const { return m_serverName; }
+    /// The file, or the server address without its password, for messages.
+    QString displayName() const { return m_displayName; }
     SqlDialect dialect() const { return m_schema.dialect(); }
     const JsonSchema &schema() const { return m_schema; }
     QSqlDatabase connection() const { return QSqlDatabase::database(m_connectionName, false); }
@@ -51,10 +72,8 @@ public:
     /// ErrUnknownTable with `source` for any other name.
     const SchemaTable &knownTable(const QString &name, const QString &source) const;
 
-    /// True when the requirement tables exist.
-    bool hasSchema();
     /// Drops every table of the schema and creates them again, with the
-    /// sample department when `withSample` is true.
+    /// sample department when `withSample` is true, in one transaction.
     void initialize(bool withSample);
 
     /// Called with the text of every statement before it goes to a database.
@@ -67,6 +86,9 @@ public:
     /// Runs one statement with bound values; prepared statements are reused.
     /// Throws ErrDatabase with `source` on failure.
     QSqlQuery &exec(const QString &sql, const QVariantList &values, const QString &source);
+    /// Runs one statement that writes (INSERT, UPDATE, DELETE) with bound
+    /// values and returns the number of rows it changed. Throws as exec().
+    qint64 write(const QString &sql, const QVariantList &values, const QString &source);
     /// Runs one statement without parameters and without preparing it
     /// (transaction control, locks, DDL).
     void execControl(const QString &sql, const QString &source);
@@ -81,6 +103,15 @@ public:
     /// that new ids can be handed out from MAX(id) (SQLite's writer lock does
     /// that already).
     void lockForNewIds(const QString &table, const QString &source);
+    /// True when `table` exists in the database (found once, remembered).
+    bool hasTable(const QString &table);
+    /// Inside a write transaction: creates `table` as the schema describes it
+    /// when a database made before the table existed lacks it.
+    void ensureTable(const QString &table, const QString &source);
+    /// `select` (one table) made to lock the rows it reads against other
+    /// writers until the transaction ends, where the database locks rows
+    /// (SQLite's write transaction already excludes every other writer).
+    QString lockingRead(const QString &select) const;
     /// Runs a script of statements separated by ";" (quotes and comments respected).
     void runScript(const QString &script, const QString &source);
 
@@ -115,21 +146,31 @@ public:
     };
 
 private:
-    Database(const QString &serverName, const QString &connectionName, SqlDialect dialect);
+    Database(const QString &displayName, const QString &serverName, const QString &connectionName,
+             SqlDialect dialect);
+    // Gives a new SQLite file the schema and the sample; refuses a file with other tables.
+    void createIfNew();
+    // initialize() inside the caller's write transaction.
+    void createSchema(bool withSample);
+    // Throws the error a failed statement deserves: busy, not a database, or refused.
+    [[noreturn]] void throwRefused(const QString &source, const QSqlError &error) const;
     // Finalises the statements and closes the connection; Qt's connection
     // list must still exist, so the application's exit calls it before its own.
     void releaseConnection();
     static void releaseAllAtExit();
-    sqlite3 *sqliteHandle(const QString &source) const;
     Recordset selectSqlite(const QString &sql, const QVariantList &values, const QList<Field> &fields,
                            const QList<SqlType> &types, const QString &source);
     void finalizeSqliteStatements();
+    sqlite3 *sqliteHandle(const QString &source) const;
+    sqlite3_stmt *sqliteStatement(const QString &sql, const QVariantList &values, const QString &source);
 
+    QString m_displayName;
     QString m_serverName;
     QString m_connectionName;
     JsonSchema m_schema;
     QHash<QString, QSqlQuery> m_statements;
     QHash<QString, void *> m_sqliteStatements;  // sqlite3_stmt of the fast read path
+    QSet<QString> m_tables;                     // tables known to exist, lower case
     int m_depth = 0;
 };
 

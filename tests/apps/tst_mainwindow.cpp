@@ -6,13 +6,18 @@
 #include "mainwindow.h"
 #include "objecttree.h"
 #include "requirements/requirementkeys.h"
+#include "common/errorlog.h"
 #include "requirements/zrrequirements.h"
 #include "serverfixture.h"
+#include "servererrors.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -46,14 +51,14 @@ class tst_MainWindow : public QObject
         });
     }
 
-    QString storedValue(int ocID, const QString &field)
+    QString queryValue(const QString &sql)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(m_fixture.databaseFile());
         QString value;
         if (db.open()) {
             QSqlQuery query(db);
-            query.exec(QStringLiteral("SELECT %1 FROM QEMObjectConstraint WHERE ocID = %2").arg(field).arg(ocID));
+            query.exec(sql);
             if (query.next())
                 value = query.value(0).toString();
         }
@@ -62,9 +67,41 @@ class tst_MainWindow : public QObject
         return value;
     }
 
+    QString storedValue(int ocID, const QString &field)
+    {
+        return queryValue(QStringLiteral("SELECT %1 FROM QEMObjectConstraint WHERE ocID = %2").arg(field).arg(ocID));
+    }
+
     static ItemPanelModel *listOf(app::MainWindow &window)
     {
         return window.editor()->findChild<TilePanel *>(QStringLiteral("smRequirements"))->model();
+    }
+
+    // Answers the dialogs that come up, one step each: a button of the
+    // conflict question by object name, "yes" or "no" for the second
+    // question, "file:<path>" for the file dialog. Records what it answered.
+    void answerSteps(QStringList steps)
+    {
+        QTimer::singleShot(10, this, [this, steps]() mutable {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || steps.isEmpty()) {
+                if (!steps.isEmpty())
+                    answerSteps(steps);
+                return;
+            }
+            const QString step = steps.takeFirst();
+            m_boxes << modal->objectName();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectFile(step.mid(5));
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                if (step == QLatin1String("yes") || step == QLatin1String("no"))
+                    box->button(step == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+                else if (auto *button = box->findChild<QAbstractButton *>(step))
+                    button->click();
+            }
+            answerSteps(steps);
+        });
     }
 
     std::unique_ptr<app::MainWindow> openProgramme()
@@ -196,6 +233,94 @@ private Q_SLOTS:
         QCOMPARE(window->editor()->isModified(), !moved);
         QCOMPARE(listOf(*window)->contains(GroupKey(12)), !moved);
         QCOMPARE(storedValue(12, QStringLiteral("conoptval1")), stored);
+    }
+
+    // Two registrars edit the same set; the second save meets the first.
+    void aSaveOverAnotherUsersSaveAsksWhatToDo_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("keptUnsaved");
+        QTest::newRow("reload the stored set") << QStringList{"reloadStored"} << "2" << false;
+        QTest::newRow("keep editing") << QStringList{"stay"} << "2" << true;
+        QTest::newRow("save mine to a file, then reload")
+            << QStringList{"saveMineToFile", "file:FILE", "reloadStored"} << "2" << false;
+        // Overwriting stores my set afresh, as an import does: new ids, my values.
+        QTest::newRow("overwrite, confirmed") << QStringList{"overwriteStored", "yes"} << "3" << false;
+        QTest::newRow("overwrite, not confirmed") << QStringList{"overwriteStored", "no", "stay"} << "2" << true;
+    }
+
+    void aSaveOverAnotherUsersSaveAsksWhatToDo()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, stored);
+        QFETCH(bool, keptUnsaved);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("mine.json"));
+        steps.replaceInStrings(QStringLiteral("FILE"), file);
+        auto theirs = openProgramme();
+        auto mine = openProgramme();
+        // Requirement 12 of curriculum 11: both change the number of projects.
+        QVERIFY(listOf(*theirs)->editValue(ParamKey(12, QStringLiteral("conoptval1")), QStringLiteral("2")));
+        QVERIFY(theirs->save());
+        QVERIFY(listOf(*mine)->editValue(ParamKey(12, QStringLiteral("conoptval1")), QStringLiteral("3")));
+        answerSteps(steps);
+        // The caller may go on unless the edits are kept.
+        QCOMPARE(mine->save(), !keptUnsaved);
+        QTRY_VERIFY(m_boxes.size() == steps.size());
+        QCOMPARE(m_boxes.first(), QStringLiteral("saveConflict"));
+        QCOMPARE(queryValue(QStringLiteral("SELECT conoptval1 FROM QEMObjectConstraint WHERE conobject = 1 AND objID = 1 "
+                                           "AND contypeID = 103 AND secobjID = '11' AND conID = 60")),
+                 stored);
+        QCOMPARE(queryValue(QStringLiteral("SELECT COUNT(*) FROM QEMObjectConstraint WHERE conobject = 1 AND objID = 1 "
+                                           "AND contypeID = 103 AND secobjID = '11'")),
+                 QStringLiteral("7"));
+        // The window shows what it holds: the edits still unsaved, or the stored set.
+        QCOMPARE(mine->isWindowModified(), keptUnsaved);
+        if (stored == QLatin1String("2"))
+            QCOMPARE(listOf(*mine)->value(ParamKey(12, QStringLiteral("conoptval1"))).toString(),
+                     keptUnsaved ? QStringLiteral("3") : stored);
+        if (steps.contains(QStringLiteral("saveMineToFile"))) {
+            QFile saved(file);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(saved.readAll().contains("\"conoptval1\": \"3\""));
+        }
+    }
+
+    // However the database fails, its password shows nowhere: not in the
+    // title, the status bar, a message or the log.
+    void aFailedConnectionKeepsThePasswordSecret_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("closed port") << "postgresql://zr:Zr-S3cret-Pw@127.0.0.1:1/zr";
+        const QString secret = qEnvironmentVariable("ZRREQ_TEST_PG_SECRET");
+        if (!secret.isEmpty()) {
+            QTest::newRow("wrong password") << QString(secret).replace(QLatin1String("Zr-S3cret-Pw"), QLatin1String("Zr-Wr0ng-Pw"));
+            QTest::newRow("no such database") << QString(secret).replace(QLatin1String("/zrtest"), QLatin1String("/nodb"));
+        }
+    }
+
+    void aFailedConnectionKeepsThePasswordSecret()
+    {
+        QFETCH(QString, server);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("zrrequirements.log"));
+        SetLogFile(log, true);
+        answerBoxes(QMessageBox::Ok);
+        app::MainWindow window(server);
+        window.show();
+        window.loadObjects();
+        QTest::qWait(50);
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        SetLogFile(QString(), false);
+        QVERIFY2(!logged.isEmpty() && !window.statusBar()->currentMessage().isEmpty(), qPrintable(logged));
+        for (const QString &shown : QStringList{window.windowTitle(), window.statusBar()->currentMessage(), logged}
+                                        + m_boxes) {
+            QVERIFY2(!shown.contains(QLatin1String("Zr-S3cret-Pw")) && !shown.contains(QLatin1String("Zr-Wr0ng-Pw")),
+                     qPrintable(shown));
+        }
     }
 
     void openedObjectsAreRemembered()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command against a throw-away PostgreSQL cluster and removes the cluster afterwards.
 #   tests/pg/with-postgres.sh <command> [args...]
-# The command finds the database in ZRREQ_TEST_PG (postgresql://zrtest@127.0.0.1:<port>/zrtest).
+# The command finds the database in ZRREQ_TEST_PG (postgresql://zrtest@127.0.0.1:<port>/zrtest),
+# and in ZRREQ_TEST_PG_SECRET the same database for a user who must give a password
+# (postgresql://zrsecret:<password>@127.0.0.1:<port>/zrtest).
 # The cluster lives in a temporary folder, listens on a free port of 127.0.0.1 only, trusts local
-# connections and runs as an unprivileged user (nobody when started by root). Without the server
-# binaries the command runs alone and its PostgreSQL cases skip.
+# connections but those of zrsecret, and runs as an unprivileged user (nobody when started by root).
+# Without the server binaries the command runs alone and its PostgreSQL cases skip.
 set -euo pipefail
 
 bindir=${PG_BINDIR:-}
@@ -47,13 +49,19 @@ origin=$PWD
 cd "$dir"
 "${as_owner[@]}" "$bindir/initdb" -D "$dir/data" -U zrtest --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
+# The one user who must give a password: the first line that matches decides.
+sed -i '1i host all zrsecret 127.0.0.1/32 scram-sha-256' "$dir/data/pg_hba.conf"
 "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
 "$bindir/createdb" -h 127.0.0.1 -p "$port" -U zrtest zrtest
+secret=Zr-S3cret-Pw
+psql -q -h 127.0.0.1 -p "$port" -U zrtest -d zrtest -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE zrsecret LOGIN PASSWORD '$secret'" -c "GRANT ALL ON SCHEMA public TO zrsecret" >/dev/null
 
 cd "$origin"
 export ZRREQ_TEST_PG="postgresql://zrtest@127.0.0.1:$port/zrtest"
+export ZRREQ_TEST_PG_SECRET="postgresql://zrsecret:$secret@127.0.0.1:$port/zrtest"
 status=0
 "$@" || status=$?
 exit $status

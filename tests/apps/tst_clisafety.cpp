@@ -1,0 +1,421 @@
+// The command line where work could be lost: two imports racing for one set,
+// a read-only command on a database another program has locked, a file
+// written before the set was saved again, validate and import disagreeing,
+// a password in a message or the log, a file too large to read, a failure
+// without its line in the log.
+#include "clirunner.h"
+#include "serverfixture.h"
+
+#include "database.h"
+#include "servererrors.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zr;
+using namespace zr::server;
+using namespace zr::test;
+
+namespace {
+
+const QStringList kDegree11{"--kind", "1", "--object", "1", "--context", "103", "--curriculum", "11"};
+const QStringList kDegree12{"--kind", "1", "--object", "1", "--context", "103", "--curriculum", "12"};
+const QStringList kDegree13{"--kind", "1", "--object", "1", "--context", "103", "--curriculum", "13"};
+
+// The number of the one "ERROR <number>\t..." line of `lines`, or 0.
+int errorNumber(const QStringList &lines)
+{
+    static const QRegularExpression error(QStringLiteral("^ERROR (\\d+)\\t"));
+    for (const QString &line : lines) {
+        const auto m = error.match(line);
+        if (m.hasMatch())
+            return m.captured(1).toInt();
+    }
+    return 0;
+}
+
+// A set's rows as the target holds them, without the keys the target gives them.
+QJsonArray content(const QByteArray &json)
+{
+    QJsonArray rows = comparable(json);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        for (const char *key : {"objID", "secobjID", "conobject", "contypeID"})
+            row.remove(QLatin1String(key));
+        rows.replace(i, row);
+    }
+    return rows;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+class TestCliSafety : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServerFixture m_fixture;
+    QTemporaryDir m_files;
+
+    QString file(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_files.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+            return QString();
+        return path;
+    }
+
+    // A fresh sample database for the row's backend, closed again for the command line.
+    bool fresh(const QString &backend)
+    {
+        if (!m_fixture.reset(backend))
+            return false;
+        Database::closeAll();
+        return true;
+    }
+
+    QByteArray exportSet(const QStringList &target, const QString &server)
+    {
+        const Result r = zrreq(QStringList{QStringLiteral("export")} + target, server);
+        return r.exitCode == 0 ? r.out : QByteArray();
+    }
+
+    QStringList stored(const QString &server)
+    {
+        const QStringList rows = ServerFixture::storedRequirements(server);
+        Database::closeAll();
+        return rows;
+    }
+
+    // An environment whose log goes to a folder of its own.
+    static QProcessEnvironment withLogIn(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        return env;
+    }
+
+    static QStringList logLines(const QString &home)
+    {
+        QFile f(home + QStringLiteral("/Zerith/zrrequirements.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    // Two processes import different sets into one target at once, again and
+    // again: the stored set is always exactly one of them, and a process that
+    // lost says why. ZR_RACE_RUNS sets the number of races (20 by default).
+    void racingImportsNeverMixSets_data()
+    {
+        ServerFixture::addBackendColumn();
+        ServerFixture::newRows();
+    }
+
+    void racingImportsNeverMixSets()
+    {
+        QFETCH(QString, backend);
+        if (!fresh(backend))
+            QSKIP("PostgreSQL is not set up (run through tests/pg/with-postgres.sh)");
+        const QString server = m_fixture.serverName(backend);
+        const QString a = file(QStringLiteral("a.json"), exportSet(kDegree11, server));
+        const QString b = file(QStringLiteral("b.json"), exportSet(kDegree12, server));
+        // What each file stores when it is alone.
+        QList<QJsonArray> whole;
+        for (const QString &path : {a, b}) {
+            const Result r = zrreq(QStringList{"import", "--file", path} + kDegree13, server);
+            QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+            whole.append(content(exportSet(kDegree13, server)));
+        }
+        QVERIFY(whole.at(0) != whole.at(1));
+
+        const int runs = qEnvironmentVariableIntValue("ZR_RACE_RUNS") > 0 ? qEnvironmentVariableIntValue("ZR_RACE_RUNS")
+                                                                          : 20;
+        int refused = 0;
+        for (int run = 0; run < runs; ++run) {
+            QProcess first, second;
+            for (auto [process, path] : {std::pair{&first, a}, std::pair{&second, b}}) {
+                QStringList arguments = QStringList{"import", "--lang", "en", "--file", path} + kDegree13;
+                if (!server.isEmpty())
+                    arguments << "--server" << server;
+                process->start(QStringLiteral(ZRREQ_EXECUTABLE), arguments);
+            }
+            int saved = 0;
+            for (QProcess *process : {&first, &second}) {
+                QVERIFY(process->waitForFinished(120000));
+                const QStringList err = QString::fromUtf8(process->readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+                if (process->exitCode() == 0) {
+                    ++saved;
+                    continue;
+                }
+                // The loser is told: the set changed under it, or the database stayed locked.
+                QVERIFY2(process->exitCode() == 1 && err.size() == 1
+                             && (errorNumber(err) == ErrSetChanged || errorNumber(err) == ErrDatabaseBusy),
+                         qPrintable(QStringLiteral("run %1: exit %2: %3").arg(run).arg(process->exitCode()).arg(err.join('|'))));
+                ++refused;
+            }
+            QVERIFY2(saved >= 1, qPrintable(QStringLiteral("run %1: neither import saved").arg(run)));
+            const QJsonArray now = content(exportSet(kDegree13, server));
+            QVERIFY2(now == whole.at(0) || now == whole.at(1),
+                     qPrintable(QStringLiteral("run %1: a mixed set of %2 rows").arg(run).arg(now.size())));
+        }
+        qInfo("%s: %d races, %d imports refused, every stored set whole", qPrintable(backend), runs, refused);
+    }
+
+    // Another program holds the database for seven seconds; each command that
+    // only reads waits, says so when the wait runs out, and leaves the file as
+    // it was (it once took the locked file for an empty one and re-created it
+    // the moment the lock went).
+    void readOnlyCommandsLeaveALockedDatabaseAlone_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("validate --all") << QStringList{"validate", "--all"};
+        QTest::newRow("validate --file") << QStringList{"validate", "--file", "SET"};
+        QTest::newRow("export") << (QStringList{"export"} + kDegree11);
+        QTest::newRow("describe") << QStringList{"describe", "--file", "SET"};
+    }
+
+    void readOnlyCommandsLeaveALockedDatabaseAlone()
+    {
+        QFETCH(QStringList, arguments);
+        QVERIFY(fresh(QStringLiteral("sqlite")));
+        const QString set = file(QStringLiteral("set.json"), exportSet(kDegree11, QString()));
+        arguments.replaceInStrings(QStringLiteral("SET"), set);
+        arguments << QStringLiteral("--server") << QStringLiteral("sqlite://") + m_fixture.databaseFile();
+        const QByteArray before = fileBytes(m_fixture.databaseFile());
+        QProcess command;
+        {
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(m_fixture.databaseFile());
+            QVERIFY(locker.open());
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("SELECT COUNT(*) FROM QEMObjectConstraint")));
+            command.start(QStringLiteral(ZRREQ_EXECUTABLE), arguments);
+            QTest::qWait((Database::LockWaitSeconds + 2) * 1000);
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY(command.state() == QProcess::NotRunning || command.waitForFinished(120000));
+        const QStringList err = QString::fromUtf8(command.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        // A command that reached the database only after the lock went has read it as usual.
+        if (command.exitCode() == 2)
+            QVERIFY2(err.size() == 1 && errorNumber(err) == ErrDatabaseBusy, qPrintable(err.join('|')));
+        QCOMPARE(fileBytes(m_fixture.databaseFile()), before);
+    }
+
+    // A command that only reads creates no database where there is none.
+    void readOnlyCommandsCreateNoDatabase()
+    {
+        QVERIFY(fresh(QStringLiteral("sqlite")));
+        const QString set = file(QStringLiteral("set.json"), exportSet(kDegree11, QString()));
+        const QString missing = m_files.filePath(QStringLiteral("typo/missing.db"));
+        for (const QStringList &arguments : {QStringList{"validate", "--all"}, QStringList{"validate", "--file", set},
+                                             QStringList{"export"} + kDegree11, QStringList{"describe", "--file", set}}) {
+            const Result r = zrreq(arguments + QStringList{"--server", "sqlite://" + missing});
+            QVERIFY2(r.exitCode == 2 && errorNumber(r.errLines) == ErrNoSuchDatabase, qPrintable(describe(r)));
+            QVERIFY(!QFileInfo::exists(missing));
+        }
+    }
+
+    // A registrar exports a set, someone saves it, the registrar imports the file back.
+    void anImportOverANewerSetIsRefused_data()
+    {
+        ServerFixture::addBackendColumn();
+        ServerFixture::newRows();
+    }
+
+    void anImportOverANewerSetIsRefused()
+    {
+        QFETCH(QString, backend);
+        if (!fresh(backend))
+            QSKIP("PostgreSQL is not set up (run through tests/pg/with-postgres.sh)");
+        const QString server = m_fixture.serverName(backend);
+        QByteArray mine = exportSet(kDegree11, server);
+        const QString theirs = file(QStringLiteral("theirs.json"), exportSet(kDegree12, server));
+        QVERIFY(zrreq(QStringList{"import", "--file", theirs} + kDegree11, server).exitCode == 0);
+        mine.replace("\"conoptval1\": \"300\"", "\"conoptval1\": \"290\"");
+        const QString path = file(QStringLiteral("mine.json"), mine);
+
+        const QStringList before = stored(server);
+        const Result refused = zrreq(QStringList{"import", "--lang", "en", "--file", path} + kDegree11, server);
+        QVERIFY2(refused.exitCode == 1 && refused.errLines.size() == 1 && errorNumber(refused.errLines) == ErrSetChanged,
+                 qPrintable(describe(refused)));
+        QVERIFY2(refused.errLines.first().contains(QLatin1String("--force")), qPrintable(refused.errLines.first()));
+        QCOMPARE(stored(server), before);
+
+        const Result forced = zrreq(QStringList{"import", "--force", "--file", path} + kDegree11, server);
+        QVERIFY2(forced.exitCode == 0, qPrintable(describe(forced)));
+        QVERIFY(exportSet(kDegree11, server).contains("\"conoptval1\": \"290\""));
+    }
+
+    // The same file, checked and imported: the same verdict, the same error.
+    void validateAndImportAgree_data()
+    {
+        QTest::addColumn<QStringList>("source");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QStringList>("target");
+        QTest::addColumn<int>("error");
+        const QByteArray eval = "\"coneval\": \"[%10] AND [%11] AND [%12] AND ([%13] OR [%14]) AND [%15] AND [%16]\"";
+        const QByteArray nested = QByteArray(2000, '(') + "[%10] AND [%11] AND [%12] AND ([%13] OR [%14]) AND [%15] AND [%16]"
+                                  + QByteArray(2000, ')');
+        QTest::newRow("expression over 4,000 characters")
+            << kDegree11 << eval << "\"coneval\": \"" + nested + "\"" << kDegree11 << int(ErrRowRefused);
+        QTest::newRow("NUL in a field the type leaves alone")
+            << kDegree11 << QByteArray("\"conoptval12\": null") << QByteArray("\"conoptval12\": \"a\\u0000b\"")
+            << kDegree11 << int(ErrRowRefused);
+        QTest::newRow("type outside the catalogue")
+            << kDegree11 << QByteArray("\"conID\": 40") << QByteArray("\"conID\": 45") << kDegree11 << int(ErrRowRefused);
+        QTest::newRow("operator outside the codes")
+            << kDegree11 << QByteArray("\"conoperator\": 8") << QByteArray("\"conoperator\": 12") << kDegree11
+            << int(ErrRowRefused);
+        QTest::newRow("curriculum that does not exist")
+            << kDegree11 << QByteArray("\"11\"") << QByteArray("\"99\"")
+            << QStringList{"--kind", "1", "--object", "1", "--context", "103", "--curriculum", "99"} << int(ErrRowRefused);
+        QTest::newRow("curriculum of another programme")
+            << kDegree11 << QByteArray("\"11\"") << QByteArray("\"21\"")
+            << QStringList{"--kind", "1", "--object", "1", "--context", "103", "--curriculum", "21"} << int(ErrRowRefused);
+        QTest::newRow("course groups for a department")
+            << kDegree11 << QByteArray("\"AppliesTo\": 1,\n    \"ConstrType\": 103")
+            << QByteArray("\"AppliesTo\": 13,\n    \"ConstrType\": 106")
+            << QStringList{"--kind", "13", "--object", "105", "--context", "106"} << int(ErrRowRefused);
+        QTest::newRow("token too large for an id")
+            << kDegree11 << QByteArray("[%16]\"") << QByteArray("[%99999999999999999999]\"") << kDegree11 << 60212;
+    }
+
+    void validateAndImportAgree()
+    {
+        QFETCH(QStringList, source);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QStringList, target);
+        QFETCH(int, error);
+        QVERIFY(fresh(QStringLiteral("sqlite")));
+        QByteArray json = exportSet(source, QString());
+        QVERIFY2(json.contains(from), json.constData());
+        json.replace(from, to);
+        const QString path = file(QStringLiteral("faulty.json"), json);
+
+        const Result checked = zrreq({"validate", "--lang", "en", "--file", path});
+        const QStringList before = stored(QString());
+        const Result imported = zrreq(QStringList{"import", "--lang", "en", "--file", path} + target);
+        QCOMPARE(stored(QString()), before);
+        QVERIFY2(checked.exitCode != 0 && checked.exitCode == imported.exitCode,
+                 qPrintable(describe(checked) + QLatin1Char('\n') + describe(imported)));
+        QCOMPARE(errorNumber(checked.outLines + checked.errLines), error);
+        QCOMPARE(errorNumber(imported.errLines), error);
+    }
+
+    // Each way a connection fails says its cause in one line; no password
+    // reaches the terminal or the log, which only its user can read.
+    void connectionFailuresKeepThePasswordSecret_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("error");
+        const QString secret = qEnvironmentVariable("ZRREQ_TEST_PG_SECRET");
+        QTest::newRow("closed port") << "postgresql://zr:Zr-S3cret-Pw@127.0.0.1:1/zr" << 462;
+        QTest::newRow("not a database file") << "sqlite://" + m_files.filePath(QStringLiteral("text.db")) << int(ErrNotADatabase);
+        QTest::newRow("folder") << "sqlite://" + m_files.path() << int(ErrNotADatabase);
+        if (!secret.isEmpty()) {
+            QTest::newRow("wrong password") << QString(secret).replace(QLatin1String("Zr-S3cret-Pw"),
+                                                                       QLatin1String("Zr-Wr0ng-Pw")) << int(ErrAuthentication);
+            QTest::newRow("no such database") << QString(secret).replace(QLatin1String("/zrtest"), QLatin1String("/nodb"))
+                                              << int(ErrNoSuchDatabase);
+        }
+    }
+
+    void connectionFailuresKeepThePasswordSecret()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, error);
+        file(QStringLiteral("text.db"), "not a database\n");
+        QTemporaryDir home;
+        const Result r = zrreq(QStringList{"export", "--lang", "en"} + kDegree11, server, withLogIn(home.path()));
+        QVERIFY2(r.exitCode == 2 && r.errLines.size() == 1 && errorNumber(r.errLines) == error, qPrintable(describe(r)));
+        const QStringList log = logLines(home.path());
+        QCOMPARE(log.size(), 1);
+        for (const QString &text : {r.errLines.first(), log.first()}) {
+            QVERIFY2(!text.contains(QLatin1String("Zr-S3cret-Pw")) && !text.contains(QLatin1String("Zr-Wr0ng-Pw")),
+                     qPrintable(text));
+        }
+        const QFileInfo folder(home.path() + QStringLiteral("/Zerith"));
+        QCOMPARE(folder.permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(QFileInfo(folder.filePath() + QStringLiteral("/zrrequirements.log")).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // One line in the log for each failure, naming the command, the file and the set.
+    void everyFailureLeavesOneLogLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("validate, invalid set") << QStringList{"validate", "--file", "INVALID"}
+                                               << QStringList{"zrreq validate", "INVALID"};
+        QTest::newRow("import, invalid set") << (QStringList{"import", "--file", "INVALID"} + kDegree11)
+                                             << QStringList{"zrreq import", "INVALID", "kind 1 object 1 context 103 curriculum 11"};
+        QTest::newRow("import, missing file") << (QStringList{"import", "--file", "MISSING"} + kDegree11)
+                                              << QStringList{"zrreq import", "MISSING"};
+        QTest::newRow("export, unknown object") << QStringList{"export", "--kind", "13", "--object", "999", "--context", "106"}
+                                                << QStringList{"zrreq export", "kind 13 object 999 context 106"};
+        QTest::newRow("describe, unusable file") << QStringList{"describe", "--file", "BROKEN"}
+                                                 << QStringList{"zrreq describe", "BROKEN"};
+        QTest::newRow("bad option") << QStringList{"export", "--kind", "one"} << QStringList{"zrreq export"};
+    }
+
+    void everyFailureLeavesOneLogLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, named);
+        QVERIFY(fresh(QStringLiteral("sqlite")));
+        QByteArray json = exportSet(kDegree11, QString());
+        const QMap<QString, QString> paths{
+            {QStringLiteral("INVALID"), file(QStringLiteral("invalid.json"), json.replace("\"300\"", "\"abc\""))},
+            {QStringLiteral("MISSING"), m_files.filePath(QStringLiteral("missing.json"))},
+            {QStringLiteral("BROKEN"), file(QStringLiteral("broken.json"), "{\"format\": ")}};
+        for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+            arguments.replaceInStrings(it.key(), it.value());
+            named.replaceInStrings(it.key(), it.value());
+        }
+        QTemporaryDir home;
+        const Result r = zrreq(arguments, QString(), withLogIn(home.path()));
+        QVERIFY2(r.exitCode != 0, qPrintable(describe(r)));
+        const QStringList log = logLines(home.path());
+        QVERIFY2(log.size() == 1, qPrintable(log.join(QLatin1Char('\n'))));
+        for (const QString &part : std::as_const(named))
+            QVERIFY2(log.first().contains(part), qPrintable(log.first() + QStringLiteral(" lacks ") + part));
+    }
+
+    void aFileLargerThanTheLimitIsRefusedUnread()
+    {
+        QVERIFY(fresh(QStringLiteral("sqlite")));
+        QFile large(m_files.filePath(QStringLiteral("large.json")));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(64 * 1024 * 1024 + 1));
+        large.close();
+        for (const QString &path : {QStringLiteral("/dev/zero"), large.fileName()}) {
+            for (const QString &command : {QStringLiteral("validate"), QStringLiteral("import")}) {
+                QStringList arguments{command, "--file", path};
+                if (command == QLatin1String("import"))
+                    arguments += kDegree11;
+                const Result r = zrreq(arguments);
+                QVERIFY2(r.exitCode == 2 && errorNumber(r.errLines) == 62000, qPrintable(describe(r)));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSafety)
+#include "tst_clisafety.moc"

@@ -7,6 +7,7 @@
 #include "servererrors.h"
 
 #include <QCryptographicHash>
+#include <QUrl>
 #include <QTest>
 
 using namespace zr;
@@ -204,6 +205,37 @@ private slots:
         QVERIFY(exportSet(kDegree11, server).contains("\"conoptval1\": \"290\""));
     }
 
+    // init-db over a database in use refuses, names --force and upgrade-db, and changes nothing;
+    // with --force it makes the database anew.
+    void initDbNeverReplacesADatabaseInUse_data()
+    {
+        ServerFixture::addBackendColumn();
+        ServerFixture::newRows();
+    }
+
+    void initDbNeverReplacesADatabaseInUse()
+    {
+        QFETCH(QString, backend);
+        if (!fresh(backend))
+            QSKIP("PostgreSQL is not set up (run through tests/pg/with-postgres.sh)");
+        const QString server = m_fixture.serverName(backend);
+        const QStringList sample = storedRows(server);
+        QByteArray set = exportSet(kDegree11, server);
+        const QString changed = writeFile(m_files, QStringLiteral("changed.json"), set.replace("\"300\"", "\"287\""));
+        QVERIFY(zrreq(QStringList{"import", "--file", changed} + kDegree11, server).exitCode == 0);
+        const QStringList saved = storedRows(server);
+
+        const Result refused = zrreq({"init-db", "--lang", "en"}, server);
+        QVERIFY2(refused.exitCode == 2 && errorNumber(refused.errLines) == ErrHoldsData
+                     && refused.errLines.first().contains(QLatin1String("--force"))
+                     && refused.errLines.first().contains(QLatin1String("upgrade-db")),
+                 qPrintable(describe(refused)));
+        QCOMPARE(storedRows(server), saved);
+        const Result forced = zrreq({"init-db", "--force"}, server);
+        QVERIFY2(forced.exitCode == 0, qPrintable(describe(forced)));
+        QCOMPARE(storedRows(server), sample);
+    }
+
     // The same file, checked and imported: the same verdict, the same error.
     void validateAndImportAgree_data() { addDataRows(QFINDTESTDATA("data/validateimport.tsv")); }
 
@@ -233,37 +265,75 @@ private slots:
         QCOMPARE(errorNumber(imported.errLines), importError);
     }
 
-    // Each way a connection fails says its cause in one line; no password
-    // reaches the terminal or the log, which only its user can read.
+    // Each way a connection fails says its cause in one line; no password, whole or in part,
+    // reaches the terminal or the log, which only its user can read. Every password of the
+    // table meets every kind of failure, the command turning with the row.
     void connectionFailuresKeepThePasswordSecret_data()
     {
+        QTest::addColumn<QStringList>("command");
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<int>("error");
+        const QList<QStringList> commands{QStringList{"export"} + kDegree11, {"validate", "--all"},
+                                          QStringList{"import", "--file", "SET"} + kDegree11,
+                                          QStringList{"history"} + kDegree11, QStringList{"audit", "--all"} + kDegree11,
+                                          {"init-db"}};
+        // Kinds of failure: {name, address with PW for the password, error}.
+        QList<std::tuple<QString, QString, int>> kinds{
+            {"closed port", "postgresql://zq:PW@127.0.0.1:1/zr", 462},
+            {"no database named", "postgresql://zq:PW@127.0.0.1:1", 462}};
         const QString secret = qEnvironmentVariable("ZRREQ_TEST_PG_SECRET");
-        QTest::newRow("closed port") << "postgresql://zr:Zr-S3cret-Pw@127.0.0.1:1/zr" << 462;
-        QTest::newRow("not a database file") << "sqlite://" + m_files.filePath(QStringLiteral("text.db")) << int(ErrNotADatabase);
-        QTest::newRow("folder") << "sqlite://" + m_files.path() << int(ErrNotADatabase);
         if (!secret.isEmpty()) {
-            QTest::newRow("wrong password") << QString(secret).replace(QLatin1String("Zr-S3cret-Pw"),
-                                                                       QLatin1String("Zr-Wr0ng-Pw")) << int(ErrAuthentication);
-            QTest::newRow("no such database") << QString(secret).replace(QLatin1String("/zrtest"), QLatin1String("/nodb"))
-                                              << int(ErrNoSuchDatabase);
+            kinds.append({"wrong password", QString(secret).replace(QLatin1String("Zr-S3cret-Pw"), QLatin1String("PW")),
+                          int(ErrAuthentication)});
+            QString trusted = qEnvironmentVariable("ZRREQ_TEST_PG");
+            trusted = trusted.left(trusted.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/nodb");
+            kinds.append({"no such database", trusted.replace(QLatin1String("zrtest@"), QLatin1String("zrtest:PW@")),
+                          int(ErrNoSuchDatabase)});
         }
+        QList<QStringList> passwords = dataRows(QFINDTESTDATA("data/passwords.tsv"));
+        passwords.removeFirst();
+        int turn = 0;
+        for (const QStringList &row : std::as_const(passwords)) {
+            for (const auto &[kind, address, error] : std::as_const(kinds)) {
+                const QStringList &command = commands.at(turn++ % commands.size());
+                QString server = address;
+                // Typed into the address as it stands: the user information runs to the last "@".
+                server.replace(QLatin1String(":PW@"), QLatin1Char(':') + row.at(1) + QLatin1Char('@'));
+                QTest::newRow(qPrintable(row.at(0) + QStringLiteral(", ") + kind + QStringLiteral(", ") + command.first()))
+                    << command << server << row.at(1) << error;
+            }
+        }
+        QTest::newRow("not a database file") << QStringList{QStringList{"export"} + kDegree11}
+                                             << "sqlite://" + m_files.filePath(QStringLiteral("text.db")) << QString()
+                                             << int(ErrNotADatabase);
+        QTest::newRow("folder") << QStringList{QStringList{"export"} + kDegree11} << "sqlite://" + m_files.path()
+                                << QString() << int(ErrNotADatabase);
     }
 
     void connectionFailuresKeepThePasswordSecret()
     {
+        QFETCH(QStringList, command);
         QFETCH(QString, server);
+        QFETCH(QString, password);
         QFETCH(int, error);
         writeFile(m_files, QStringLiteral("text.db"), "not a database\n");
+        command.replaceInStrings(QStringLiteral("SET"), QFINDTESTDATA("data/set-good.json"));
         QTemporaryDir home;
-        const Result r = zrreq(QStringList{"export", "--lang", "en"} + kDegree11, server, withLogIn(home.path()));
+        const Result r = zrreq(command + QStringList{"--lang", "en"}, server, withLogIn(home.path()));
         QVERIFY2(r.exitCode == 2 && r.errLines.size() == 1 && errorNumber(r.errLines) == error, qPrintable(describe(r)));
         const QStringList log = logLines(home.path());
         QCOMPARE(log.size(), 1);
-        for (const QString &text : {r.errLines.first(), log.first()}) {
-            QVERIFY2(!text.contains(QLatin1String("Zr-S3cret-Pw")) && !text.contains(QLatin1String("Zr-Wr0ng-Pw")),
-                     qPrintable(text));
+        // The password, and what stands before or after any of its separators.
+        QStringList parts{password, QUrl::fromPercentEncoding(password.toUtf8())};
+        static const QRegularExpression separator(QStringLiteral("[ #?/@:%]"));
+        for (auto it = separator.globalMatch(password); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            parts << password.left(m.capturedStart()) << password.mid(m.capturedEnd());
+        }
+        for (const QString &text : {QString::fromUtf8(r.out), r.errLines.first(), log.first()}) {
+            for (const QString &part : std::as_const(parts))
+                QVERIFY2(part.trimmed().size() < 4 || !text.contains(part), qPrintable(part + QStringLiteral(" in ") + text));
         }
         const QFileInfo folder(home.path() + QStringLiteral("/Zerith"));
         QCOMPARE(folder.permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -354,19 +355,14 @@ private Q_SLOTS:
         refusal.start(20);
         const test::ImpactAnswer impact;
         QVERIFY2(window->save(), qPrintable(m_boxes.join('|')));
-        const QStringList ids = queryValue(QStringLiteral("SELECT group_concat(ocID, '|') FROM (SELECT ocID FROM QEMObjectConstraint "
-                                                          "WHERE conobject = 1 AND objID = 1 AND contypeID = 103 "
-                                                          "AND secobjID = '11' ORDER BY ocID)")).split('|');
-        QStringList named = ids;
-        QString eval = queryValue(QStringLiteral("SELECT coneval FROM QEMObjectConstraint WHERE ocID = 10"));
-        for (QString &id : named) {
-            if (id.toInt() > 16) {
-                eval.replace(QLatin1String("[%") + id + QLatin1Char(']'), QStringLiteral("[%new]"));
-                id = QStringLiteral("new");
-            }
-        }
-        QCOMPARE(named, stored);
-        QCOMPARE(eval, expression);
+        // The set of curriculum 11 as stored, a requirement numbered after the sample's as "new".
+        const QString set = QStringLiteral(" FROM QEMObjectConstraint WHERE conobject = 1 AND objID = 1 AND contypeID = 103 "
+                                           "AND secobjID = '11'");
+        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(CASE WHEN ocID > 16 THEN 'new' ELSE ocID END, '|') "
+                                           "FROM (SELECT ocID") + set + QStringLiteral(" ORDER BY ocID)")),
+                 stored.join(QLatin1Char('|')));
+        QString eval = queryValue(QStringLiteral("SELECT coneval") + set + QStringLiteral(" LIMIT 1"));
+        QCOMPARE(eval.replace(QRegularExpression(QStringLiteral("\\[%(?!1[0-6]\\])\\d+\\]")), QStringLiteral("[%new]")), expression);
     }
 
     // Cancelled while the students are still being checked: the check stops, nothing is
@@ -475,22 +471,11 @@ private Q_SLOTS:
         }
     }
 
-    // However the database fails, its password shows nowhere: not in the
-    // title, the status bar, a message or the log.
-    void aFailedConnectionKeepsThePasswordSecret_data()
-    {
-        QTest::addColumn<QString>("server");
-        QTest::newRow("closed port") << "postgresql://zr:Zr-S3cret-Pw@127.0.0.1:1/zr";
-        const QString secret = qEnvironmentVariable("ZRREQ_TEST_PG_SECRET");
-        if (!secret.isEmpty()) {
-            QTest::newRow("wrong password") << QString(secret).replace(QLatin1String("Zr-S3cret-Pw"), QLatin1String("Zr-Wr0ng-Pw"));
-            QTest::newRow("no such database") << QString(secret).replace(QLatin1String("/zrtest"), QLatin1String("/nodb"));
-        }
-    }
-
+    // A database that cannot be reached: its password shows nowhere in the window, not in the title,
+    // the status bar, a message or the log (tst_clisafety tries every kind of failure).
     void aFailedConnectionKeepsThePasswordSecret()
     {
-        QFETCH(QString, server);
+        const QString server = QStringLiteral("postgresql://zr:Zr-S3cret-Pw@127.0.0.1:1/zr");
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("zrrequirements.log"));
         SetLogFile(log, true);
@@ -506,8 +491,7 @@ private Q_SLOTS:
         QVERIFY2(!logged.isEmpty() && !window.statusBar()->currentMessage().isEmpty(), qPrintable(logged));
         for (const QString &shown : QStringList{window.windowTitle(), window.statusBar()->currentMessage(), logged}
                                         + m_boxes) {
-            QVERIFY2(!shown.contains(QLatin1String("Zr-S3cret-Pw")) && !shown.contains(QLatin1String("Zr-Wr0ng-Pw")),
-                     qPrintable(shown));
+            QVERIFY2(!shown.contains(QLatin1String("Zr-S3cret-Pw")), qPrintable(shown));
         }
     }
 
@@ -525,13 +509,7 @@ private Q_SLOTS:
         QFETCH(bool, agree);
         QTemporaryDir dir;
         const QString server = QStringLiteral("sqlite://") + dir.filePath(QStringLiteral("old.db"));
-        {
-            QFile script(QFINDTESTDATA("../server/data/first-release.sql"));
-            QVERIFY(script.open(QIODevice::ReadOnly));
-            server::Database::open(server, server::Database::Opening::Initialize)
-                ->runScript(QString::fromUtf8(script.readAll()), QStringLiteral("test"));
-        }
-        server::Database::closeAll();
+        QVERIFY(test::ServerFixture::makeFirstRelease(server, QFINDTESTDATA("../server/data/first-release.sql")));
         m_boxes.clear();
         answerBoxes(agree ? QMessageBox::Yes : QMessageBox::No);
         app::MainWindow window(server);
